@@ -95,7 +95,8 @@ public:
         if (!readInt(storedLength, field) || !readInt(rawLength, field)) return false;
         std::vector<uint8_t> bytes;
         if (storedLength > 0 && !readBytes(bytes, storedLength, field)) return false;
-        target = CompressedBlob::fromStored(kind, std::move(bytes), rawLength);
+        // Without stored bytes there is nothing to inflate, whatever length was recorded.
+        target = CompressedBlob::fromStored(kind, std::move(bytes), storedLength > 0 ? rawLength : 0);
         return true;
     }
 

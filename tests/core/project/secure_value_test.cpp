@@ -22,12 +22,16 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+// Blowfish through libcrypto's generic interface lives in its legacy provider, which a static
+// Windows build of libcrypto does not carry.
+bool legacyProviderAvailable() {
+    static const bool available = OSSL_PROVIDER_load(nullptr, "legacy") && OSSL_PROVIDER_load(nullptr, "default");
+    return available;
+}
+
 // Blowfish-CBC through EVP with the key given as the 97 bytes the format defines: the digest's
 // hex text, pinned here, plus a zero byte. The plaintext is laid out by hand.
 std::vector<uint8_t> referenceEncipher(const std::vector<uint8_t>& plain) {
-    static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    static OSSL_PROVIDER* base = OSSL_PROVIDER_load(nullptr, "default");
-    EXPECT_TRUE(legacy && base) << "libcrypto's legacy provider is needed for Blowfish";
     const std::string key =
         std::string("0557e9921fcd97df12c4b75e7e18de9b5cdf7a542c96058fd130eaf90057f407df708e17676d81a286840f6bcb4d5de9") +
         '\0';
@@ -58,23 +62,37 @@ TEST(SecureValue, KeyComesFromTheSha384OfThePassphrase) {
               "0557e9921fcd97df12c4b75e7e18de9b5cdf7a542c96058fd130eaf90057f407df708e17676d81a286840f6bcb4d5de9");
 }
 
-TEST(SecureValue, MatchesKnownAnswers) {
-    const struct {
-        std::u16string text;
-        std::vector<uint8_t> plain;  // UTF-16LE, terminator, zero fill
-        const char* cipher;
-    } cases[] = {
-        {u"A", {'A', 0, 0, 0, 0, 0, 0, 0}, "2acdd8e4b88525fc"},
-        {u"abc", {'a', 0, 'b', 0, 'c', 0, 0, 0}, "785487342540ad14"},
-        {u"abcd", {'a', 0, 'b', 0, 'c', 0, 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0}, "750c7aecd08416f1c7330397d5bc3c79"},
-        {u"\u00E9\u20AC", {0xE9, 0, 0xAC, 0x20, 0, 0, 0, 0}, "77b8403726cb4626"},
-    };
-    for (const auto& c : cases) {
-        const auto reference = referenceEncipher(c.plain);
-        EXPECT_EQ(hex(encipher(c.text, kPassphrase).cipher), hex(reference));
-        EXPECT_EQ(hex(reference), c.cipher) << "reference changed";
-        EXPECT_EQ(decipher(SecureValue{reference}, kPassphrase), c.text);
+struct KnownAnswer {
+    std::u16string text;
+    std::vector<uint8_t> plain;  // UTF-16LE, terminator, zero fill
+    const char* cipher;
+};
+
+const KnownAnswer kKnownAnswers[] = {
+    {u"A", {'A', 0, 0, 0, 0, 0, 0, 0}, "2acdd8e4b88525fc"},
+    {u"abc", {'a', 0, 'b', 0, 'c', 0, 0, 0}, "785487342540ad14"},
+    {u"abcd", {'a', 0, 'b', 0, 'c', 0, 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0}, "750c7aecd08416f1c7330397d5bc3c79"},
+    {u"\u00E9\u20AC", {0xE9, 0, 0xAC, 0x20, 0, 0, 0, 0}, "77b8403726cb4626"},
+};
+
+std::vector<uint8_t> unhex(std::string_view text) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
     }
+    return bytes;
+}
+
+TEST(SecureValue, MatchesKnownAnswers) {
+    for (const auto& c : kKnownAnswers) {
+        EXPECT_EQ(hex(encipher(c.text, kPassphrase).cipher), c.cipher);
+        EXPECT_EQ(decipher(SecureValue{unhex(c.cipher)}, kPassphrase), c.text);
+    }
+}
+
+TEST(SecureValue, KnownAnswersComeFromTheGenericCipherInterface) {
+    if (!legacyProviderAvailable()) GTEST_SKIP() << "this libcrypto has no legacy provider";
+    for (const auto& c : kKnownAnswers) EXPECT_EQ(hex(referenceEncipher(c.plain)), c.cipher);
 }
 
 TEST(SecureValue, LengthsFollowTheTextAndTerminator) {
