@@ -119,7 +119,7 @@ public:
     void setScriptVersion9() override {}
 };
 
-class StartMethod : public BasicModuleMethod<StartMethod> {
+class StartMethod final : public BasicModuleMethod<StartMethod> {
 public:
     StartMethod() : BasicModuleMethod(u"start") {}
     std::u16string run(FormBase*, const std::vector<std::u16string>& arguments) {
@@ -127,7 +127,7 @@ public:
     }
 };
 
-class TimerModule : public AbiImplementation<TimerModule, RuntimeModule> {
+class TimerModule final : public AbiImplementation<TimerModule, RuntimeModule> {
 public:
     TimerModule() : AbiImplementation(u"kel.Application.Timer", u"bench") {}
     bool init() override { return addMethod(&m_start); }

@@ -34,7 +34,7 @@ public:
 };
 
 // Echoes its arguments back joined, so the reply encoder sees movie-controlled text.
-class EchoMethod : public BasicModuleMethod<EchoMethod> {
+class EchoMethod final : public BasicModuleMethod<EchoMethod> {
 public:
     EchoMethod() : BasicModuleMethod(u"echo") {}
     std::u16string run(FormBase*, const std::vector<std::u16string>& arguments) {
@@ -44,7 +44,7 @@ public:
     }
 };
 
-class EchoModule : public AbiImplementation<EchoModule, RuntimeModule> {
+class EchoModule final : public AbiImplementation<EchoModule, RuntimeModule> {
 public:
     EchoModule() : AbiImplementation(u"kel.Fuzz", u"fuzz") {}
     bool init() override { return addMethod(&m_echo); }

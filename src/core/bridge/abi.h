@@ -24,7 +24,7 @@ struct ArgumentList {
 // this entry explicitly and keep their C++ destructors protected and non-virtual.
 #define KELTARN_ABI_DELETING_DESTRUCTOR virtual void* deletingDestructor(unsigned int flags) = 0
 
-// Implements slot 0 for a concrete class.
+// Implements slot 0 for a concrete class; `Derived` is the most-derived class (declare it final).
 template <class Derived, class Interface>
 class AbiImplementation : public Interface {
 public:
