@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "core/bridge/bridge_form.h"
@@ -76,26 +77,52 @@ GeneratedProject& project() {
 }
 
 void containerRead(benchmark::State& state) {
+    const auto& path = project().path();  // generated once, outside the timed loop
     for (auto _ : state) {
         ProjectSettings settings;
-        if (!readProject(project().path(), settings)) state.SkipWithError("read failed");
+        if (!readProject(path, settings)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(settings.libraryFiles.size());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(project().size()));
 }
 
 // The ceiling: read the same file in 1 MiB blocks and look at every byte once.
+// Every occurrence of the marker's first byte is visited, as the marker search must.
 void plainScan(benchmark::State& state) {
+    const auto& path = project().path();
     std::vector<char> block(1 << 20);
     for (auto _ : state) {
-        std::FILE* file = std::fopen(project().path().c_str(), "rb");
+        std::FILE* file = std::fopen(path.c_str(), "rb");
         size_t hits = 0;
         size_t got;
         while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-            hits += std::memchr(block.data(), 0x14, got) != nullptr;
+            const char* at = block.data();
+            const char* end = at + got;
+            while ((at = static_cast<const char*>(std::memchr(at, 0x14, static_cast<size_t>(end - at))))) {
+                ++hits;
+                ++at;
+            }
         }
         std::fclose(file);
         benchmark::DoNotOptimize(hits);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(project().size()));
+}
+
+// What any reader that keeps the bytes pays at least: the same file read in 10 MB pieces into
+// freshly allocated memory (first-touch page faults included), without looking at it.
+void freshMemoryRead(benchmark::State& state) {
+    const auto& path = project().path();
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::vector<std::unique_ptr<char[]>> pieces;
+        size_t got;
+        do {
+            pieces.emplace_back(new char[kFileBytes]);
+            got = std::fread(pieces.back().get(), 1, kFileBytes, file);
+        } while (got == kFileBytes);
+        std::fclose(file);
+        benchmark::DoNotOptimize(pieces.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(project().size()));
 }
@@ -172,13 +199,17 @@ public:
         }
     }
     void printSummary() const {
-        const auto read = m_bytesPerSecond.find("containerRead");
-        const auto scan = m_bytesPerSecond.find("plainScan");
-        if (read == m_bytesPerSecond.end() || scan == m_bytesPerSecond.end()) return;
-        std::printf("\ncontainer read of %.0f MB: %.0f MB/s; plain memchr scan: %.0f MB/s; reader at %.0f%% of the "
-                    "ceiling\n",
-                    static_cast<double>(project().size()) / 1e6, read->second / 1e6, scan->second / 1e6,
-                    100.0 * read->second / scan->second);
+        const auto read = m_bytesPerSecond.find("containerRead/real_time");
+        const auto scan = m_bytesPerSecond.find("plainScan/real_time");
+        const auto fresh = m_bytesPerSecond.find("freshMemoryRead/real_time");
+        if (read == m_bytesPerSecond.end() || scan == m_bytesPerSecond.end() || fresh == m_bytesPerSecond.end()) {
+            return;
+        }
+        std::printf("\ncontainer read of %.0f MB: %.0f MB/s, %.1f%% of a plain memchr scan (%.0f MB/s) and %.0f%% of "
+                    "a bare read into fresh memory (%.0f MB/s)\n",
+                    static_cast<double>(project().size()) / 1e6, read->second / 1e6,
+                    100.0 * read->second / scan->second, scan->second / 1e6, 100.0 * read->second / fresh->second,
+                    fresh->second / 1e6);
     }
 
 private:
@@ -189,6 +220,7 @@ private:
 
 BENCHMARK(containerRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(plainScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(freshMemoryRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(dispatchRoundTrip);
 BENCHMARK(decipherValue);
 
