@@ -14,6 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Programs are linked -static, so zlib must be the static archive, not the DLL import library.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # No runtime DLLs travel beside the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -23,11 +23,22 @@ std::string hex(const std::vector<uint8_t>& bytes) {
 }
 
 // Blowfish through libcrypto's generic interface lives in its legacy provider, which a static
-// Windows build of libcrypto does not carry.
-bool legacyProviderAvailable() {
-    static const bool available = OSSL_PROVIDER_load(nullptr, "legacy") && OSSL_PROVIDER_load(nullptr, "default");
-    return available;
-}
+// Windows build of libcrypto does not carry. Loaded for one test and unloaded after it.
+class Providers {
+public:
+    Providers() : m_legacy(OSSL_PROVIDER_load(nullptr, "legacy")), m_default(OSSL_PROVIDER_load(nullptr, "default")) {}
+    ~Providers() {
+        if (m_legacy) OSSL_PROVIDER_unload(m_legacy);
+        if (m_default) OSSL_PROVIDER_unload(m_default);
+    }
+    Providers(const Providers&) = delete;
+    Providers& operator=(const Providers&) = delete;
+    bool available() const { return m_legacy && m_default; }
+
+private:
+    OSSL_PROVIDER* m_legacy;
+    OSSL_PROVIDER* m_default;
+};
 
 // Blowfish-CBC through EVP with the key given as the 97 bytes the format defines: the digest's
 // hex text, pinned here, plus a zero byte. The plaintext is laid out by hand.
@@ -91,7 +102,8 @@ TEST(SecureValue, MatchesKnownAnswers) {
 }
 
 TEST(SecureValue, KnownAnswersComeFromTheGenericCipherInterface) {
-    if (!legacyProviderAvailable()) GTEST_SKIP() << "this libcrypto has no legacy provider";
+    const Providers providers;
+    if (!providers.available()) GTEST_SKIP() << "this libcrypto has no legacy provider";
     for (const auto& c : kKnownAnswers) EXPECT_EQ(hex(referenceEncipher(c.plain)), c.cipher);
 }
 
