@@ -16,10 +16,10 @@
 #include <memory>
 #include <random>
 
-#include "core/bridge/bridge_form.h"
 #include "core/bridge/runtime_module.h"
 #include "core/bridge/script_bridge.h"
 #include "core/project/container.h"
+#include "support/silent_bridge.h"
 
 using namespace keltarn;
 using namespace keltarn::project;
@@ -127,25 +127,6 @@ void freshMemoryRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(project().size()));
 }
 
-class NullServices : public MessageBoxService, public DebugSink, public SystemInfo {
-public:
-    int showMessageBox(std::u16string_view, std::u16string_view, uint16_t, void*) override { return 16; }
-    void debugOutput(std::u16string_view) override {}
-    std::u16string executablePath() const override { return u"C:\\Keltarn\\keltarn.scr"; }
-    int32_t primaryScreenWidth() const override { return 1920; }
-    int32_t primaryScreenHeight() const override { return 1080; }
-    std::u16string specialFolderPath(int) const override { return u"C:\\Folder"; }
-    std::u16string temporaryFolderPath() const override { return u"C:\\Temp\\"; }
-};
-
-class BenchForm : public BridgeForm {
-public:
-    FormBase* operationTable() override { return nullptr; }
-    std::u16string formName() const override { return u"main"; }
-    bool isTransparent() const override { return false; }
-    void setScriptVersion9() override {}
-};
-
 class StartMethod final : public BasicModuleMethod<StartMethod> {
 public:
     StartMethod() : BasicModuleMethod(u"start") {}
@@ -167,10 +148,10 @@ private:
 
 // One command from request text to reply text, as a movie's timer start arrives.
 void dispatchRoundTrip(benchmark::State& state) {
-    NullServices services;
+    testing::SilentServices services;
     ScriptBridge bridge(services, services, services);
     TimerModule timers;
-    BenchForm form;
+    testing::PlainForm form;
     timers.init();
     bridge.registerModule(u"kel.Application.Timer", &timers);
     bridge.registerForm(0, &form);

@@ -5,33 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/bridge/bridge_form.h"
 #include "core/bridge/message_syntax.h"
 #include "core/bridge/runtime_module.h"
 #include "core/bridge/script_bridge.h"
+#include "support/silent_bridge.h"
 
 using namespace keltarn;
 
 namespace {
-
-class SilentServices : public MessageBoxService, public DebugSink, public SystemInfo {
-public:
-    int showMessageBox(std::u16string_view, std::u16string_view, uint16_t, void*) override { return 16; }
-    void debugOutput(std::u16string_view) override {}
-    std::u16string executablePath() const override { return u"C:\\dir\\keltarn.scr"; }
-    int32_t primaryScreenWidth() const override { return 1024; }
-    int32_t primaryScreenHeight() const override { return 768; }
-    std::u16string specialFolderPath(int) const override { return u"C:\\folder"; }
-    std::u16string temporaryFolderPath() const override { return u"C:\\temp\\"; }
-};
-
-class Form : public BridgeForm {
-public:
-    FormBase* operationTable() override { return nullptr; }
-    std::u16string formName() const override { return u"main"; }
-    bool isTransparent() const override { return false; }
-    void setScriptVersion9() override {}
-};
 
 // Echoes its arguments back joined, so the reply encoder sees movie-controlled text.
 class EchoMethod final : public BasicModuleMethod<EchoMethod> {
@@ -61,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string request(size / 2, u'\0');
     std::memcpy(request.data(), data, request.size() * 2);
 
-    static SilentServices services;
+    static testing::SilentServices services;
     static ScriptBridge bridge(services, services, services);
     static EchoModule module;
-    static Form form;
+    static testing::PlainForm form;
     static const bool ready = module.init() && bridge.registerModule(u"kel.Fuzz", &module) &&
                               bridge.registerForm(0, &form);
     if (!ready) __builtin_trap();

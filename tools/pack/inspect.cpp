@@ -1,6 +1,9 @@
 #include "inspect.h"
 
 #include <optional>
+#include <span>
+#include <type_traits>
+#include <variant>
 #include <string>
 
 #include "core/base/utf.h"
@@ -8,6 +11,7 @@
 #include "digest.h"
 #include "file_io.h"
 #include "json_path.h"
+#include "record_fields.h"
 
 namespace keltarn::pack {
 
@@ -82,47 +86,34 @@ private:
     std::optional<std::string> m_error;
 };
 
+// Prints the record's plain fields from the table the manifest reader uses, so the two always
+// name the same keys. The password is shown only when revealing.
+template <class Record>
+void describeFields(const Record& record, std::span<const FieldSpec<Record>> fields, const std::string& path,
+                    Describer& describer, Json& out) {
+    for (const FieldSpec<Record>& field : fields) {
+        const std::string key(field.key);
+        std::visit(
+            [&](auto member) {
+                const auto& value = record.*member;
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, std::u16string>) {
+                    out[key] = key == "password" ? describer.secret(value) : Json(text(value));
+                } else if constexpr (std::is_same_v<Value, ScrambledBlob> || std::is_same_v<Value, CompressedBlob>) {
+                    out[key] = describer.blob(value, childPath(path, key));
+                } else {
+                    out[key] = value;
+                }
+            },
+            field.member);
+    }
+}
+
 Json describeForm(const FormRecord& form, const std::string& path, Describer& describer) {
     Json out = Json::object();
     out["formVersion"] = form.formVersion;
     out["name"] = text(form.name);
-    out["centred"] = form.centred;
-    out["x"] = form.x;
-    out["y"] = form.y;
-    out["sizeUnit"] = form.sizeUnit;
-    out["width"] = form.width;
-    out["height"] = form.height;
-    out["windowKind"] = form.windowKind;
-    out["style"] = form.style;
-    out["showMaxBtn"] = form.showMaxBtn;
-    out["showMinBtn"] = form.showMinBtn;
-    out["showSysBtn"] = form.showSysBtn;
-    out["windowState"] = form.windowState;
-    out["scaleToFit"] = form.scaleToFit;
-    out["keepAspect"] = form.keepAspect;
-    out["visible"] = form.visible;
-    out["topmost"] = form.topmost;
-    out["alpha"] = form.alpha;
-    out["fadeStepMs"] = form.fadeStepMs;
-    out["fadeIn"] = form.fadeIn;
-    out["fadeOut"] = form.fadeOut;
-    out["escapeHides"] = form.escapeHides;
-    out["altF4Closes"] = form.altF4Closes;
-    out["movie"] = describer.blob(form.movie, childPath(path, "movie"));
-    out["shapeBitmap"] = describer.blob(form.shapeBitmap, childPath(path, "shapeBitmap"));
-    out["bgColor"] = form.bgColor;
-    out["noCaption"] = form.noCaption;
-    out["leftButtonMode"] = form.leftButtonMode;
-    out["middleButtonMode"] = form.middleButtonMode;
-    out["rightButtonMode"] = form.rightButtonMode;
-    out["title"] = text(form.title);
-    out["positionUnit"] = form.positionUnit;
-    out["previewMovie"] = describer.blob(form.previewMovie, childPath(path, "previewMovie"));
-    out["configureMovie"] = describer.blob(form.configureMovie, childPath(path, "configureMovie"));
-    out["fixedMovieSize"] = form.fixedMovieSize;
-    out["fixedMovieColour"] = form.fixedMovieColour;
-    out["fixedMovieWidth"] = form.fixedMovieWidth;
-    out["fixedMovieHeight"] = form.fixedMovieHeight;
+    describeFields(form, std::span<const FormField>(kFormFields), path, describer, out);
     return out;
 }
 
@@ -132,16 +123,7 @@ Result<Json> inspectProject(const ProjectSettings& settings, bool reveal) {
     Describer describer(reveal);
     Json out = Json::object();
     out["containerVersion"] = settings.containerVersion;
-    out["mode"] = settings.mode;
-    out["title"] = text(settings.title);
-    out["auxText1"] = text(settings.auxText1);
-    out["trayIconAtStart"] = settings.trayIconAtStart;
-    out["showInTaskbar"] = settings.showInTaskbar;
-    out["showSplash"] = settings.showSplash;
-    out["auxText2"] = text(settings.auxText2);
-    out["splashWidth"] = settings.splashWidth;
-    out["splashHeight"] = settings.splashHeight;
-    out["splashDuration"] = settings.splashDuration;
+    describeFields(settings, std::span<const SettingsField>(kSettingsFields), "", describer, out);
 
     Json forms = Json::array();
     for (size_t index = 0; index < settings.forms.size(); ++index) {
@@ -162,15 +144,10 @@ Result<Json> inspectProject(const ProjectSettings& settings, bool reveal) {
     }
     out["libraryFiles"] = std::move(files);
 
-    out["passwordRequired"] = settings.passwordRequired;
-    out["splashImage"] = describer.blob(settings.splashImage, "splashImage");
-    out["password"] = describer.secret(settings.password);
-    out["trayIcon"] = describer.blob(settings.trayIcon, "trayIcon");
     out["globalVariables"] = describer.variables(settings.globalVariables);
     Json auxTexts = Json::array();
     for (const std::u16string& aux : settings.auxTexts) auxTexts.push_back(text(aux));
     out["auxTexts"] = std::move(auxTexts);
-    out["auxFlag"] = settings.auxFlag;
 
     if (describer.error()) return Error{*describer.error()};
     return out;

@@ -13,6 +13,7 @@
 #include "core/base/utf.h"
 #include "file_io.h"
 #include "json_path.h"
+#include "record_fields.h"
 
 namespace keltarn::pack {
 
@@ -27,88 +28,11 @@ using project::FormRecord;
 using project::ProjectSettings;
 using project::ScrambledBlob;
 
-constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-constexpr int64_t kColourMax = 0xFFFFFF;
 constexpr size_t kAuxTextCount = std::tuple_size_v<decltype(ProjectSettings::auxTexts)>;
-
-// One plain field of a record: its manifest key, where it lives, and for integers the allowed
-// range (every enumeration of the format is a contiguous range starting at 0).
-template <class Record>
-struct FieldSpec {
-    using Member = std::variant<int32_t Record::*, bool Record::*, std::u16string Record::*,
-                                ScrambledBlob Record::*, CompressedBlob Record::*>;
-    std::string_view key;
-    Member member;
-    int64_t min = kInt32Min;
-    int64_t max = kInt32Max;
-    BlobKind kind = BlobKind::Form;
-};
-
-using SettingsField = FieldSpec<ProjectSettings>;
-using FormField = FieldSpec<FormRecord>;
-
-const SettingsField kSettingsFields[] = {
-    {"mode", &ProjectSettings::mode, 0, 2},
-    {"title", &ProjectSettings::title},
-    {"auxText1", &ProjectSettings::auxText1},
-    {"trayIconAtStart", &ProjectSettings::trayIconAtStart},
-    {"showInTaskbar", &ProjectSettings::showInTaskbar},
-    {"showSplash", &ProjectSettings::showSplash},
-    {"auxText2", &ProjectSettings::auxText2},
-    {"splashWidth", &ProjectSettings::splashWidth, 0, kInt32Max},
-    {"splashHeight", &ProjectSettings::splashHeight, 0, kInt32Max},
-    {"splashDuration", &ProjectSettings::splashDuration, 0, kInt32Max},
-    {"passwordRequired", &ProjectSettings::passwordRequired},
-    {"splashImage", &ProjectSettings::splashImage, 0, 0, BlobKind::Splash},
-    {"password", &ProjectSettings::password},
-    {"trayIcon", &ProjectSettings::trayIcon, 0, 0, BlobKind::TrayIcon},
-    {"auxFlag", &ProjectSettings::auxFlag},
-};
 
 // Keys of the settings that are not plain fields.
 constexpr std::string_view kSettingsSpecialKeys[] = {
     "forms", "extensionModules", "secureVariables", "libraryFiles", "globalVariables", "auxTexts",
-};
-
-const FormField kFormFields[] = {
-    {"centred", &FormRecord::centred},
-    {"x", &FormRecord::x},
-    {"y", &FormRecord::y},
-    {"sizeUnit", &FormRecord::sizeUnit, 0, 1},
-    {"width", &FormRecord::width, 0, kInt32Max},
-    {"height", &FormRecord::height, 0, kInt32Max},
-    {"windowKind", &FormRecord::windowKind, 0, 3},
-    {"style", &FormRecord::style, 0, 5},
-    {"showMaxBtn", &FormRecord::showMaxBtn},
-    {"showMinBtn", &FormRecord::showMinBtn},
-    {"showSysBtn", &FormRecord::showSysBtn},
-    {"windowState", &FormRecord::windowState, 0, 2},
-    {"scaleToFit", &FormRecord::scaleToFit},
-    {"keepAspect", &FormRecord::keepAspect},
-    {"visible", &FormRecord::visible},
-    {"topmost", &FormRecord::topmost},
-    {"alpha", &FormRecord::alpha, 0, 255},
-    {"fadeStepMs", &FormRecord::fadeStepMs, 0, kInt32Max},
-    {"fadeIn", &FormRecord::fadeIn, 0, 1},
-    {"fadeOut", &FormRecord::fadeOut, 0, 1},
-    {"escapeHides", &FormRecord::escapeHides},
-    {"altF4Closes", &FormRecord::altF4Closes},
-    {"movie", &FormRecord::movie},
-    {"shapeBitmap", &FormRecord::shapeBitmap},
-    {"bgColor", &FormRecord::bgColor, 0, kColourMax},
-    {"noCaption", &FormRecord::noCaption},
-    {"leftButtonMode", &FormRecord::leftButtonMode, 0, 2},
-    {"middleButtonMode", &FormRecord::middleButtonMode, 0, 2},
-    {"rightButtonMode", &FormRecord::rightButtonMode, 0, 2},
-    {"title", &FormRecord::title},
-    {"positionUnit", &FormRecord::positionUnit, 0, 1},
-    {"previewMovie", &FormRecord::previewMovie},
-    {"configureMovie", &FormRecord::configureMovie},
-    {"fixedMovieSize", &FormRecord::fixedMovieSize},
-    {"fixedMovieColour", &FormRecord::fixedMovieColour, 0, kColourMax},
-    {"fixedMovieWidth", &FormRecord::fixedMovieWidth, 0, kInt32Max},
-    {"fixedMovieHeight", &FormRecord::fixedMovieHeight, 0, kInt32Max},
 };
 
 constexpr std::string_view kFormSpecialKeys[] = {"name"};
