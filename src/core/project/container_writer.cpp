@@ -20,8 +20,11 @@ public:
     }
     void writeBool(bool value) { writeInt(value ? 1 : 0); }
 
-    bool writeString(std::u16string_view text, const char* field) {
+    // A text of length 0 leaves the reader's target at its default, so an empty text whose field
+    // defaults to something else is written as a single zero byte, which reads as empty.
+    bool writeString(std::u16string_view text, const char* field, bool emptyByDefault = true) {
         std::string utf8 = utf16ToUtf8(text);
+        if (utf8.empty() && !emptyByDefault) utf8.push_back('\0');
         if (!writeLength(utf8.size(), field)) return false;
         const size_t start = m_out.size();
         m_out.insert(m_out.end(), utf8.begin(), utf8.end());
@@ -100,7 +103,7 @@ public:
             writeInt(form.middleButtonMode);
             writeInt(form.rightButtonMode);
         }
-        if (version >= 6 && !writeString(form.title, "title")) return false;
+        if (version >= 6 && !writeString(form.title, "title", false)) return false;
         if (version >= 7) writeInt(form.positionUnit);
         if (version >= 8 && (!writeByteRun(form.previewMovie.stored(), "previewMovie") ||
                              !writeByteRun(form.configureMovie.stored(), "configureMovie"))) {

@@ -200,6 +200,16 @@ TEST(ContainerRoundTrip, LongTextsCrossTheStringBlocks) {
     }
 }
 
+TEST(ContainerRoundTrip, EmptyTitleStaysEmptyThoughTheDefaultIsNot) {
+    ProjectSettings s;
+    FormRecord form;
+    form.title.clear();
+    s.forms.push_back(form);
+    ProjectSettings read;
+    ASSERT_TRUE(readProjectFromMemory(*writeContainer(s), read));
+    EXPECT_EQ(read.forms[0].title, u"");
+}
+
 TEST(MovieVersion, ReadsAndWritesByteThreeInPlace) {
     FormRecord form;
     form.movie = ScrambledBlob::fromPlain(BlobKind::Form, bytesOf("FWS\x06rest"));
