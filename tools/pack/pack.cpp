@@ -60,28 +60,30 @@ Status writeContainerFile(const project::ProjectSettings& settings, const fs::pa
 
 }  // namespace
 
+namespace {
+
+// The player's bytes when one is given, none otherwise.
+Result<std::vector<uint8_t>> readOptionalPlayer(const std::optional<fs::path>& player) {
+    if (!player) return std::vector<uint8_t>{};
+    return readPlayer(*player);
+}
+
+}  // namespace
+
 Status writeProjectFile(const project::ProjectSettings& settings, const fs::path& output,
                         const std::optional<fs::path>& player) {
-    std::vector<uint8_t> playerBytes;
-    if (player) {
-        Result<std::vector<uint8_t>> read = readPlayer(*player);
-        if (!read) return Error{read.error()};
-        playerBytes = std::move(read).value();
-    }
-    return writeContainerFile(settings, output, playerBytes, player ? &*player : nullptr);
+    Result<std::vector<uint8_t>> playerBytes = readOptionalPlayer(player);
+    if (!playerBytes) return Error{playerBytes.error()};
+    return writeContainerFile(settings, output, *playerBytes, player ? &*player : nullptr);
 }
 
 Status packManifest(const fs::path& manifest, const fs::path& output, const std::optional<fs::path>& player) {
     // The player is checked first: refusing it should not wait for every asset to be read.
-    std::vector<uint8_t> playerBytes;
-    if (player) {
-        Result<std::vector<uint8_t>> read = readPlayer(*player);
-        if (!read) return Error{read.error()};
-        playerBytes = std::move(read).value();
-    }
+    Result<std::vector<uint8_t>> playerBytes = readOptionalPlayer(player);
+    if (!playerBytes) return Error{playerBytes.error()};
     Result<project::ProjectSettings> settings = readManifestFile(manifest);
     if (!settings) return Error{settings.error()};
-    return writeContainerFile(*settings, output, playerBytes, player ? &*player : nullptr);
+    return writeContainerFile(*settings, output, *playerBytes, player ? &*player : nullptr);
 }
 
 }  // namespace keltarn::pack
